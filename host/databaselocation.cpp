@@ -23,7 +23,8 @@ QString withoutOdbcPassword(QString text)
 
 QString DatabaseLocation::defaultSqliteFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/korvel.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/korvel.sqlite");
 }
 
 DatabaseLocation DatabaseLocation::parse(const QString& text)
@@ -39,7 +40,8 @@ DatabaseLocation DatabaseLocation::parse(const QString& text)
         location.m_kind = Kind::PostgreSQL;
         const QUrl url(value, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty()) {
-            location.m_error = QStringLiteral("not a valid PostgreSQL address (postgresql://user:password@host:port/database)");
+            location.m_error = QStringLiteral(
+                "not a valid PostgreSQL address (postgresql://user:password@host:port/database)");
             // Keep what can be shown without the password.
             location.m_name = url.isValid() ? url.path().mid(1) : QString();
             return location;
@@ -120,7 +122,8 @@ QSqlDatabase DatabaseLocation::open(const QString& connectionName, QString& erro
         if (m_name == defaultSqliteFile())
             QDir().mkpath(file.absolutePath());
         else if (!file.absoluteDir().exists()) {
-            error = QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(file.absolutePath()));
+            error = QStringLiteral("the folder %1 does not exist")
+                        .arg(QDir::toNativeSeparators(file.absolutePath()));
             return {};
         }
     }

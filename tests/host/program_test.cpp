@@ -21,7 +21,8 @@ QString programPath()
     const QString configured = qEnvironmentVariable("KORVEL_PROGRAM");
     if (!configured.isEmpty())
         return configured;
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../host")).absoluteFilePath(QStringLiteral("korvel"));
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../host"))
+        .absoluteFilePath(QStringLiteral("korvel"));
 }
 
 struct ProgramRun {
@@ -49,9 +50,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << "build the korvel program first: " << programPath().toStdString();
+        ASSERT_TRUE(QFileInfo(programPath()).isExecutable())
+            << "build the korvel program first: " << programPath().toStdString();
         QDir().mkpath(path(QStringLiteral("run")));
-        QFile::setPermissions(path(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QString path(const QString& name) const { return m_home.filePath(name); }
@@ -88,7 +91,8 @@ qint32 frameCount(const QString& sqliteFile)
 {
     qint32 count = -1;
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("program-check"));
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("program-check"));
         database.setDatabaseName(sqliteFile);
         QSqlQuery query(database);
         if (database.open() && query.exec(QStringLiteral("SELECT COUNT(*) FROM TWO_Frame")) && query.next())
@@ -115,15 +119,17 @@ TEST_F(ProgramTest, HelpExplainsEveryOption)
     EXPECT_EQ(result.status, QProcess::NormalExit);
     EXPECT_EQ(result.exitCode, 0);
     for (const char* option : {"--db", "--user", "--init-db", "--screenshot", "--log", "--help"})
-        EXPECT_TRUE(result.out.contains(QLatin1String(option))) << option << " missing from:\n" << result.out.toStdString();
+        EXPECT_TRUE(result.out.contains(QLatin1String(option))) << option << " missing from:\n"
+                                                                << result.out.toStdString();
     EXPECT_TRUE(result.out.contains(QLatin1String("postgresql://")));
     EXPECT_TRUE(result.out.contains(QLatin1String("odbc:")));
 }
 
 TEST_F(ProgramTest, BadCommandLinesFailWithTheUsage)
 {
-    for (const QStringList& arguments : {QStringList{QStringLiteral("--frobnicate")}, QStringList{QStringLiteral("stray")},
-                                         QStringList{QStringLiteral("--db")}, QStringList{QStringLiteral("--user=")}}) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--frobnicate")}, QStringList{QStringLiteral("stray")},
+          QStringList{QStringLiteral("--db")}, QStringList{QStringLiteral("--user=")}}) {
         const ProgramRun result = run(arguments);
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.status, QProcess::NormalExit) << arguments.join(u' ').toStdString();
@@ -148,20 +154,24 @@ TEST_F(ProgramTest, UnusableDatabaseFailsWithOneMessageNamingIt)
     const Case cases[] = {
         {QStringLiteral("postgresql://someone:Secr3tPw@127.0.0.1:1/korveldb"),
          QStringLiteral("postgresql://someone@127.0.0.1:1/korveldb")},
-        {QStringLiteral("odbc:DSN=NoSuchSource;UID=someone;PWD=Secr3tPw"), QStringLiteral("odbc:DSN=NoSuchSource")},
-        {path(QStringLiteral("missing/folder/korvel.sqlite")), path(QStringLiteral("missing/folder/korvel.sqlite"))},
+        {QStringLiteral("odbc:DSN=NoSuchSource;UID=someone;PWD=Secr3tPw"),
+         QStringLiteral("odbc:DSN=NoSuchSource")},
+        {path(QStringLiteral("missing/folder/korvel.sqlite")),
+         path(QStringLiteral("missing/folder/korvel.sqlite"))},
         {path(QStringLiteral("notes.sqlite")), path(QStringLiteral("notes.sqlite"))},
         {m_home.path(), m_home.path()},
     };
     for (const Case& c : cases) {
-        const ProgramRun result = run({QStringLiteral("--db"), c.db, QStringLiteral("--screenshot"), path(QStringLiteral("x.png"))});
+        const ProgramRun result = run(
+            {QStringLiteral("--db"), c.db, QStringLiteral("--screenshot"), path(QStringLiteral("x.png"))});
         ASSERT_TRUE(result.finished) << c.db.toStdString();
         EXPECT_EQ(result.status, QProcess::NormalExit) << c.db.toStdString();
         EXPECT_NE(result.exitCode, 0) << c.db.toStdString();
         const QStringList lines = result.ownErrorLines();
         ASSERT_EQ(lines.size(), 1) << result.err.toStdString();
         EXPECT_TRUE(lines.constFirst().contains(c.shown)) << lines.constFirst().toStdString();
-        EXPECT_FALSE((result.out + result.err).contains(QLatin1String("Secr3tPw"))) << result.err.toStdString();
+        EXPECT_FALSE((result.out + result.err).contains(QLatin1String("Secr3tPw")))
+            << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.png"))));
     }
     // The file that was not a database is left as it was.
@@ -202,7 +212,8 @@ TEST_F(ProgramTest, InitDbCreatesTheTablesOnceAndKeepsExistingData)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(frameCount(file), frames) << "demo data is not added twice";
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("data/korvel/korvel.sqlite")))) << "only the named database is used";
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("data/korvel/korvel.sqlite"))))
+        << "only the named database is used";
 }
 
 // The shared-server case: the program on a PostgreSQL database given as an address.
@@ -213,11 +224,13 @@ TEST_F(ProgramTest, RunsOnPostgreSQL)
     QHash<QString, QString> settings;
     for (const QString& pair : qEnvironmentVariable("KORVEL_TEST_PG").split(u' ', Qt::SkipEmptyParts))
         settings.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-    QString address = QStringLiteral("postgresql://") + settings.value(QStringLiteral("user"), QStringLiteral("postgres"));
+    QString address =
+        QStringLiteral("postgresql://") + settings.value(QStringLiteral("user"), QStringLiteral("postgres"));
     if (settings.contains(QStringLiteral("password")))
         address += u':' + settings.value(QStringLiteral("password"));
     address += u'@' + settings.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")) + u':' +
-               settings.value(QStringLiteral("port"), QStringLiteral("5432")) + u'/' + db.database().databaseName();
+               settings.value(QStringLiteral("port"), QStringLiteral("5432")) + u'/' +
+               db.database().databaseName();
 
     ProgramRun result = run({QStringLiteral("--db"), address, QStringLiteral("--init-db")});
     ASSERT_TRUE(result.finished);
