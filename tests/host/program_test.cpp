@@ -1,16 +1,21 @@
 #include "tests/support/testdatabase.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace korvel {
 namespace {
@@ -87,19 +92,25 @@ protected:
     QTemporaryDir m_home;
 };
 
-qint32 frameCount(const QString& sqliteFile)
+// Runs one statement on an SQLite file: the first value of its first row (-1 without one).
+QVariant valueIn(const QString& sqliteFile, const QString& sql)
 {
-    qint32 count = -1;
+    QVariant value = -1;
     {
         QSqlDatabase database =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("program-check"));
         database.setDatabaseName(sqliteFile);
         QSqlQuery query(database);
-        if (database.open() && query.exec(QStringLiteral("SELECT COUNT(*) FROM TWO_Frame")) && query.next())
-            count = query.value(0).toInt();
+        if (database.open() && query.exec(sql) && query.next())
+            value = query.value(0);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("program-check"));
-    return count;
+    return value;
+}
+
+qint32 frameCount(const QString& sqliteFile)
+{
+    return valueIn(sqliteFile, QStringLiteral("SELECT COUNT(*) FROM TWO_Frame")).toInt();
 }
 
 // A picture, not an empty canvas: many colours.
@@ -118,7 +129,8 @@ TEST_F(ProgramTest, HelpExplainsEveryOption)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.status, QProcess::NormalExit);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* option : {"--db", "--user", "--init-db", "--screenshot", "--log", "--help"})
+    for (const char* option : {"--db", "--user", "--init-db", "--screenshot", "--log", "--help", "--check-db",
+                               "--unlock", "--db-timeout"})
         EXPECT_TRUE(result.out.contains(QLatin1String(option))) << option << " missing from:\n"
                                                                 << result.out.toStdString();
     EXPECT_TRUE(result.out.contains(QLatin1String("postgresql://")));
@@ -129,7 +141,11 @@ TEST_F(ProgramTest, BadCommandLinesFailWithTheUsage)
 {
     for (const QStringList& arguments :
          {QStringList{QStringLiteral("--frobnicate")}, QStringList{QStringLiteral("stray")},
-          QStringList{QStringLiteral("--db")}, QStringList{QStringLiteral("--user=")}}) {
+          QStringList{QStringLiteral("--db")}, QStringList{QStringLiteral("--user=")},
+          QStringList{QStringLiteral("--db-timeout"), QStringLiteral("0")},
+          QStringList{QStringLiteral("--db-timeout"), QStringLiteral("soon")},
+          QStringList{QStringLiteral("--unlock"), QStringLiteral(" ")},
+          QStringList{QStringLiteral("--check-db"), QStringLiteral("--unlock"), QStringLiteral("CMP01")}}) {
         const ProgramRun result = run(arguments);
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.status, QProcess::NormalExit) << arguments.join(u' ').toStdString();
@@ -139,49 +155,154 @@ TEST_F(ProgramTest, BadCommandLinesFailWithTheUsage)
     }
 }
 
-// One clear line naming the database, the password left out, and no crash.
-TEST_F(ProgramTest, UnusableDatabaseFailsWithOneMessageNamingIt)
+// Every file under a folder: its bytes and its modification time.
+QMap<QString, QPair<QByteArray, QDateTime>> filesUnder(const QString& folder)
 {
-    QFile text(path(QStringLiteral("notes.sqlite")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("these are notes, not a database\n");
-    text.close();
-
-    struct Case {
-        QString db;
-        QString shown;
-    };
-    const Case cases[] = {
-        {QStringLiteral("postgresql://someone:Secr3tPw@127.0.0.1:1/korveldb"),
-         QStringLiteral("postgresql://someone@127.0.0.1:1/korveldb")},
-        {QStringLiteral("odbc:DSN=NoSuchSource;UID=someone;PWD=Secr3tPw"),
-         QStringLiteral("odbc:DSN=NoSuchSource")},
-        {path(QStringLiteral("missing/folder/korvel.sqlite")),
-         path(QStringLiteral("missing/folder/korvel.sqlite"))},
-        {path(QStringLiteral("notes.sqlite")), path(QStringLiteral("notes.sqlite"))},
-        {m_home.path(), m_home.path()},
-    };
-    for (const Case& c : cases) {
-        const ProgramRun result = run(
-            {QStringLiteral("--db"), c.db, QStringLiteral("--screenshot"), path(QStringLiteral("x.png"))});
-        ASSERT_TRUE(result.finished) << c.db.toStdString();
-        EXPECT_EQ(result.status, QProcess::NormalExit) << c.db.toStdString();
-        EXPECT_NE(result.exitCode, 0) << c.db.toStdString();
-        const QStringList lines = result.ownErrorLines();
-        ASSERT_EQ(lines.size(), 1) << result.err.toStdString();
-        EXPECT_TRUE(lines.constFirst().contains(c.shown)) << lines.constFirst().toStdString();
-        EXPECT_FALSE((result.out + result.err).contains(QLatin1String("Secr3tPw")))
-            << result.err.toStdString();
-        EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.png"))));
+    QMap<QString, QPair<QByteArray, QDateTime>> files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        files.insert(file.fileName(), {file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"),
+                                       it.fileInfo().lastModified()});
     }
-    // The file that was not a database is left as it was.
-    QFile notes(path(QStringLiteral("notes.sqlite")));
-    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
-    EXPECT_EQ(notes.readAll(), QByteArray("these are notes, not a database\n"));
+    return files;
 }
 
-// With no --db the program makes the default database with the demo data in the user's data
-// folder, writes its log next to it and renders the designer.
+void writeFile(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// postgresql://USER:PASSWORD@HOST:PORT/DATABASE on the test server; the server's own user and
+// password when none is given.
+QString postgresAddress(const QString& user, const QString& password, const QString& database)
+{
+    QHash<QString, QString> settings;
+    for (const QString& pair : qEnvironmentVariable("KORVEL_TEST_PG").split(u' ', Qt::SkipEmptyParts))
+        settings.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    const QString login =
+        user.isEmpty() ? settings.value(QStringLiteral("user"), QStringLiteral("postgres")) : user;
+    const QString secret = password.isEmpty() ? settings.value(QStringLiteral("password")) : password;
+    return QStringLiteral("postgresql://%1%2@%3:%4/%5")
+        .arg(login, secret.isEmpty() ? QString() : u':' + secret,
+             settings.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")),
+             settings.value(QStringLiteral("port"), QStringLiteral("5432")), database);
+}
+
+// Each bad database or staff ID ends korvel with one line naming the problem (and the database,
+// never its password), a non-zero status, and every file exactly as it was.
+TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
+{
+    const QString korvelDb = path(QStringLiteral("korvel.sqlite"));
+    ASSERT_EQ(run({QStringLiteral("--db"), korvelDb, QStringLiteral("--init-db")}).exitCode, 0);
+    QFile source(korvelDb);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray korvelBytes = source.readAll();
+    const QString truncated = path(QStringLiteral("truncated.sqlite"));
+    writeFile(truncated, korvelBytes.left(korvelBytes.size() / 2));
+    const QString random = path(QStringLiteral("random.sqlite"));
+    QByteArray noise(8192, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    writeFile(random, noise);
+    const QString foreign = path(QStringLiteral("foreign.sqlite"));
+    valueIn(foreign, QStringLiteral("CREATE TABLE Customers (Name TEXT)"));
+    const QString readOnly = path(QStringLiteral("readonly.sqlite"));
+    ASSERT_TRUE(QFile::copy(korvelDb, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString folder = path(QStringLiteral("folder.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missing = path(QStringLiteral("missing/korvel.sqlite"));
+
+    const auto shown = [&](const QString& db) {
+        return QStringList{QStringLiteral("--db"), db, QStringLiteral("--screenshot"),
+                           path(QStringLiteral("x.png"))};
+    };
+    const auto checked = [](const QString& db) {
+        return QStringList{QStringLiteral("--db"), db, QStringLiteral("--check-db")};
+    };
+    const auto asUser = [&](const QString& user) {
+        return QStringList{QStringLiteral("--user"), user} + shown(korvelDb);
+    };
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QStringList expected; // in the message
+    };
+    std::vector<Case> cases = {
+        {"missing folder", shown(missing), {missing, QStringLiteral("does not exist")}},
+        {"directory", shown(folder), {folder, QStringLiteral("not a file")}},
+        {"random bytes", shown(random), {random, QStringLiteral("not a database")}},
+        {"truncated, checked", checked(truncated), {truncated, QStringLiteral("malformed")}},
+        {"truncated, shown", shown(truncated), {truncated, QStringLiteral("malformed")}},
+        {"foreign, shown", shown(foreign), {foreign, QStringLiteral("--init-db")}},
+        {"foreign, checked", checked(foreign), {foreign, QStringLiteral("--init-db")}},
+        {"read-only", {QStringLiteral("--db"), readOnly}, {readOnly, QStringLiteral("read-only")}},
+        {"closed port",
+         shown(QStringLiteral("postgresql://someone:Secr3tPw@127.0.0.1:1/korveldb")),
+         {QStringLiteral("postgresql://someone@127.0.0.1:1/korveldb"), QStringLiteral("refused")}},
+        {"no ODBC source",
+         shown(QStringLiteral("odbc:DSN=NoSuchSource;UID=someone;PWD=Secr3tPw")),
+         {QStringLiteral("odbc:DSN=NoSuchSource")}},
+        {"empty --user", asUser(QString()), {QStringLiteral("--user needs a staff ID")}},
+        {"blank --user", asUser(QStringLiteral("   ")), {QStringLiteral("--user needs a staff ID")}},
+        {"41 characters", asUser(QString(41, u'u')), {QStringLiteral("at most 40")}},
+    };
+    // The test server trusts local connections; a pg_hba.conf line ahead of its others makes it ask a
+    // role of this test for its password. Only where that file can be changed: a throw-away server.
+    std::optional<TestDatabase> server;
+    QFile hba;
+    QByteArray hbaLines;
+    const QString role = QStringLiteral("korvel_pw_%1").arg(QCoreApplication::applicationPid());
+    if (TestDatabase::PostgresAvailable()) {
+        server.emplace(TestDatabase::Kind::PostgreSQL);
+        hba.setFileName(server->scalar(QStringLiteral("SHOW hba_file")).toString());
+        if (hba.open(QIODevice::ReadWrite)) {
+            hbaLines = hba.readAll();
+            server->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Right-Pw'").arg(role));
+            hba.resize(0);
+            hba.write(QStringLiteral("host all %1 all scram-sha-256\n").arg(role).toUtf8() + hbaLines);
+            hba.flush();
+            server->scalar(QStringLiteral("SELECT pg_reload_conf()"));
+            const QString address =
+                postgresAddress(role, QStringLiteral("Secr3tPw"), server->database().databaseName());
+            // The server reads the file again a moment after the reload is asked for.
+            for (int i = 0; i < 50 && run(checked(address)).exitCode == 0; ++i)
+                QThread::msleep(100);
+            cases.push_back({"wrong password",
+                             shown(address),
+                             {QStringLiteral("postgresql://%1@").arg(role),
+                              QStringLiteral("password authentication failed")}});
+        }
+    }
+
+    const auto before = filesUnder(m_home.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramRun result = run(c.arguments, 60000);
+        EXPECT_TRUE(result.finished) << "still running after a minute";
+        EXPECT_EQ(result.status, QProcess::NormalExit);
+        EXPECT_NE(result.exitCode, 0);
+        const QStringList lines = result.ownErrorLines();
+        EXPECT_EQ(lines.size(), 1) << result.err.toStdString();
+        for (const QString& expected : c.expected)
+            EXPECT_TRUE(lines.join(u'\n').contains(expected)) << result.err.toStdString();
+        EXPECT_FALSE((result.out + result.err).contains(QLatin1String("Secr3tPw")))
+            << result.err.toStdString();
+        EXPECT_TRUE(filesUnder(m_home.path()) == before) << "a file was changed or made";
+    }
+    if (!hbaLines.isEmpty()) {
+        hba.resize(0);
+        hba.write(hbaLines);
+        hba.flush();
+        server->scalar(QStringLiteral("SELECT pg_reload_conf()"));
+        server->exec(QStringLiteral("DROP ROLE %1").arg(role));
+    }
+}
+
+// With no --db the program renders the designer on the demo data a first start would put in the
+// default database, without creating that file, and writes its log in the user's data folder.
 TEST_F(ProgramTest, ScreenshotOfTheDesignerOnTheDefaultDatabase)
 {
     const QString shot = path(QStringLiteral("designer.png"));
@@ -195,7 +316,7 @@ TEST_F(ProgramTest, ScreenshotOfTheDesignerOnTheDefaultDatabase)
     EXPECT_GT(colourCount(image), 20);
 
     const QString folder = path(QStringLiteral("data/korvel"));
-    EXPECT_GT(frameCount(folder + QStringLiteral("/korvel.sqlite")), 0);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/korvel.sqlite")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/korvel.log")));
 }
 
@@ -212,8 +333,42 @@ TEST_F(ProgramTest, InitDbCreatesTheTablesOnceAndKeepsExistingData)
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(frameCount(file), frames) << "demo data is not added twice";
+    result = run({QStringLiteral("--db"), file, QStringLiteral("--check-db")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("data/korvel/korvel.sqlite"))))
         << "only the named database is used";
+}
+
+// --unlock breaks a lock left behind, whatever letter case the frame ID is typed in, and logs who
+// broke whose lock; a second run finds nothing to break.
+TEST_F(ProgramTest, UnlockBreaksAStaleLockAndLogsWhoseItWas)
+{
+    const QString file = path(QStringLiteral("locks.sqlite"));
+    ASSERT_EQ(run({QStringLiteral("--db"), file, QStringLiteral("--init-db")}).exitCode, 0);
+    valueIn(file,
+            QStringLiteral("INSERT INTO Korvel_RecordLock VALUES ('Korvel', 'CMP01', 'alice', '2024-01-01 "
+                           "08:00:00'), ('Korvel', 'REP01', 'carol', '2024-01-01 08:00:00')"));
+    const QString countLocks = QStringLiteral("SELECT COUNT(*) FROM Korvel_RecordLock");
+    ASSERT_EQ(valueIn(file, countLocks).toInt(), 2);
+
+    const QStringList unlock{QStringLiteral("--db"),     file,
+                             QStringLiteral("--user"),   QStringLiteral("bob"),
+                             QStringLiteral("--log"),    path(QStringLiteral("admin.log")),
+                             QStringLiteral("--unlock"), QStringLiteral("cmp01")};
+    ProgramRun result = run(unlock);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QLatin1String("alice"))) << result.out.toStdString();
+    EXPECT_EQ(valueIn(file, countLocks).toInt(), 1) << "only that frame's lock goes";
+    QFile log(path(QStringLiteral("admin.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QLatin1String("bob broke")) && logged.contains(QLatin1String("alice held")) &&
+                logged.contains(QLatin1String("CMP01")))
+        << logged.toStdString();
+
+    result = run(unlock);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QLatin1String("not locked"))) << result.out.toStdString();
 }
 
 // The shared-server case: the program on a PostgreSQL database given as an address.
@@ -221,18 +376,11 @@ TEST_F(ProgramTest, RunsOnPostgreSQL)
 {
     KORVEL_SKIP_UNLESS_AVAILABLE(TestDatabase::Kind::PostgreSQL);
     TestDatabase db(TestDatabase::Kind::PostgreSQL, false);
-    QHash<QString, QString> settings;
-    for (const QString& pair : qEnvironmentVariable("KORVEL_TEST_PG").split(u' ', Qt::SkipEmptyParts))
-        settings.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-    QString address =
-        QStringLiteral("postgresql://") + settings.value(QStringLiteral("user"), QStringLiteral("postgres"));
-    if (settings.contains(QStringLiteral("password")))
-        address += u':' + settings.value(QStringLiteral("password"));
-    address += u'@' + settings.value(QStringLiteral("host"), QStringLiteral("127.0.0.1")) + u':' +
-               settings.value(QStringLiteral("port"), QStringLiteral("5432")) + u'/' +
-               db.database().databaseName();
+    const QString address = postgresAddress(QString(), QString(), db.database().databaseName());
+    ProgramRun result = run({QStringLiteral("--db"), address, QStringLiteral("--check-db")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 
-    ProgramRun result = run({QStringLiteral("--db"), address, QStringLiteral("--init-db")});
+    result = run({QStringLiteral("--db"), address, QStringLiteral("--init-db")});
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_GT(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TWO_Frame")).toInt(), 0);
@@ -243,6 +391,22 @@ TEST_F(ProgramTest, RunsOnPostgreSQL)
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_GT(colourCount(QImage(shot)), 20);
+
+    // Another session holds the frame table: loading fails after --db-timeout instead of waiting,
+    // and the designer's message about it does not keep the screenshot waiting either.
+    {
+        QSqlDatabase holder = QSqlDatabase::cloneDatabase(db.database(), QStringLiteral("holder"));
+        ASSERT_TRUE(holder.open() && holder.transaction());
+        ASSERT_TRUE(QSqlQuery(holder).exec(QStringLiteral("LOCK TABLE TWO_Frame IN ACCESS EXCLUSIVE MODE")));
+        result = run({QStringLiteral("--db"), address, QStringLiteral("--db-timeout"), QStringLiteral("1"),
+                      QStringLiteral("--screenshot"), shot},
+                     60000);
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    ASSERT_TRUE(result.finished);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(QLatin1String("statement timeout"))) << result.err.toStdString();
 }
 
 } // namespace
