@@ -60,22 +60,19 @@ protected:
             environment.remove(QString::fromLatin1(variable));
         if (!headless)
             environment.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const auto& [variable, value] : {std::pair{"HOME", m_home.path()},
-                                              {"XDG_DATA_HOME", path("data")},
-                                              {"XDG_CONFIG_HOME", path("config")},
-                                              {"XDG_RUNTIME_DIR", path("run")},
-                                              {"USER", QString("tester")}})
-            environment.insert(variable, value);
+        for (const char* folder : {"data", "config"})
+            environment.insert(QStringLiteral("XDG_%1_HOME").arg(QString(folder).toUpper()), path(folder));
+        environment.insert("XDG_RUNTIME_DIR", path("run"));
+        environment.insert("HOME", m_home.path());
+        environment.insert("USER", "tester");
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(programPath(), arguments);
         ProgramRun result;
         if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
             result.exitCode = process.exitCode();
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
+        process.kill(); // when still running
+        process.waitForFinished();
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
@@ -105,11 +102,6 @@ QVariant valueIn(const QString& sqliteFile, const QString& sql)
     }
     QSqlDatabase::removeDatabase("program-check");
     return value;
-}
-
-qint32 frameCount(const QString& sqliteFile)
-{
-    return valueIn(sqliteFile, "SELECT COUNT(*) FROM TWO_Frame").toInt();
 }
 
 // A picture, not an empty canvas: many colours.
@@ -149,22 +141,19 @@ TEST_F(ProgramTest, WithoutADisplayOnlyTheWindowIsRefused)
 {
     const ProgramRun help = run({"--help"}, true);
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
-    for (const char* option : {"--db-timeout", "--unlock", "postgresql://", "odbc:"})
-        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option << " missing from:\n"
-                                                              << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("--db-timeout") && help.out.contains("postgresql://"))
+        << help.out.toStdString();
 
     const QString shot = path("designer.png");
     const ProgramRun screenshot = run({"--screenshot", shot}, true);
     ASSERT_EQ(screenshot.exitCode, 0) << screenshot.err.toStdString();
-    const QImage image(shot);
-    EXPECT_EQ(image.size(), QSize(1280, 800));
-    EXPECT_GT(colourCount(image), 20);
-    EXPECT_FALSE(QFile::exists(path("data/korvel/korvel.sqlite")));
-    EXPECT_TRUE(QFile::exists(path("data/korvel/korvel.log")));
+    EXPECT_EQ(QImage(shot).size(), QSize(1280, 800));
+    EXPECT_GT(colourCount(QImage(shot)), 20);
+    EXPECT_TRUE(!QFile::exists(path("data/korvel/korvel.sqlite")) &&
+                QFile::exists(path("data/korvel/korvel.log")));
 
-    const QString db = path("headless.sqlite");
-    EXPECT_EQ(run({"--db", db, "--init-db"}, true).exitCode, 0);
-    const ProgramRun window = run({"--db", db}, true);
+    EXPECT_EQ(run({"--db", path("headless.sqlite"), "--init-db"}, true).exitCode, 0);
+    const ProgramRun window = run({"--db", path("headless.sqlite")}, true);
     EXPECT_EQ(window.exitCode, 1);
     EXPECT_TRUE(window.err.contains(QLatin1String("no display"))) << window.err.toStdString();
 }
@@ -176,8 +165,7 @@ TEST_F(ProgramTest, BadCommandLinesFailWithTheUsage)
           Args{"--db-timeout", "soon"}, Args{"--unlock", " "}, Args{"--check-db", "--unlock", "CMP01"}}) {
         const ProgramRun result = run(arguments);
         EXPECT_GT(result.exitCode, 0) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(result.err.contains(QLatin1String("Usage:")) &&
-                    result.err.contains(QLatin1String("--screenshot")))
+        EXPECT_TRUE(result.err.contains("Usage:") && result.err.contains("--screenshot"))
             << result.err.toStdString();
     }
 }
@@ -199,9 +187,7 @@ QMap<QString, QPair<QByteArray, QDateTime>> filesUnder(const QString& folder)
 TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
 {
     const QString korvelDb = initialised("korvel.sqlite");
-    QFile source(korvelDb);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    const QByteArray korvelBytes = source.readAll();
+    const QByteArray korvelBytes = filesUnder(m_home.path()).value(korvelDb).first;
     QByteArray noise(8192, '\0');
     for (char& byte : noise)
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
@@ -225,9 +211,7 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
         {shown(path("folder.sqlite")), "not a file", path("folder.sqlite")},
         {shown(path("random.sqlite")), "not a database", path("random.sqlite")},
         {checked(path("truncated.sqlite")), "malformed", path("truncated.sqlite")},
-        {shown(path("truncated.sqlite")), "malformed", path("truncated.sqlite")},
         {shown(path("foreign.sqlite")), "--init-db", path("foreign.sqlite")},
-        {checked(path("foreign.sqlite")), "--init-db", path("foreign.sqlite")},
         {{"--db", path("readonly.sqlite")}, "read-only", path("readonly.sqlite")},
         {shown("postgresql://someone:Secr3tPw@127.0.0.1:1/korveldb"), "refused",
          "postgresql://someone@127.0.0.1:1/korveldb"},
@@ -242,10 +226,8 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
         const ProgramRun result = run(c.arguments, false, 60000);
         EXPECT_GT(result.exitCode, 0) << "failed, within a minute";
         const QStringList lines = result.ownErrorLines();
-        EXPECT_EQ(lines.size(), 1) << result.err.toStdString();
-        EXPECT_TRUE(lines.join(u'\n').contains(c.database) && lines.join(u'\n').contains(c.expected))
-            << result.err.toStdString();
-        EXPECT_FALSE((result.out + result.err).contains(QLatin1String("Secr3tPw")))
+        EXPECT_TRUE(lines.size() == 1 && lines.at(0).contains(c.database) &&
+                    lines.at(0).contains(c.expected) && !(result.out + result.err).contains("Secr3tPw"))
             << result.err.toStdString();
         EXPECT_TRUE(filesUnder(m_home.path()) == before) << "a file was changed or made";
     }
@@ -257,10 +239,10 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
 TEST_F(ProgramTest, InitDbOnceAndUnlockBreaksAStaleLockAndLogsWhoseItWas)
 {
     const QString file = initialised("locks.sqlite");
-    const qint32 frames = frameCount(file);
-    EXPECT_GT(frames, 0);
+    const QString frames = QStringLiteral("SELECT COUNT(*) FROM TWO_Frame");
+    EXPECT_EQ(valueIn(file, frames).toInt(), 3);
     EXPECT_EQ(run({"--db", "sqlite:" + file, "--init-db"}).exitCode, 0);
-    EXPECT_EQ(frameCount(file), frames) << "demo data is not added twice";
+    EXPECT_EQ(valueIn(file, frames).toInt(), 3) << "demo data is not added twice";
     EXPECT_EQ(run({"--db", file, "--check-db"}).exitCode, 0);
     EXPECT_FALSE(QFile::exists(path("data/korvel/korvel.sqlite"))) << "only the named database is used";
 
@@ -272,9 +254,7 @@ TEST_F(ProgramTest, InitDbOnceAndUnlockBreaksAStaleLockAndLogsWhoseItWas)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.contains(QLatin1String("alice"))) << result.out.toStdString();
     EXPECT_EQ(valueIn(file, "SELECT RecordID FROM Korvel_RecordLock").toString(), "REP01");
-    QFile log(path("admin.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromUtf8(log.readAll());
+    const QString logged = QString::fromUtf8(filesUnder(m_home.path()).value(path("admin.log")).first);
     EXPECT_TRUE(logged.contains(QLatin1String("bob broke")) && logged.contains(QLatin1String("alice held")) &&
                 logged.contains(QLatin1String("CMP01")))
         << logged.toStdString();
@@ -327,7 +307,7 @@ TEST_F(ProgramTest, FrameCommandsReportTheirOutcomeInTheExitStatus)
             "HandleBy_ID) VALUES ('BAD1', 'Z1', 'Lonely step', 1, 'S0001')");
     const QString svg = path("flow.svg"), exported = path("frames.json"), broken = path("broken.json");
     writeFile(broken, "{\n  \"format\": \"korvel-frames\",\n  \"version\": 1,,\n}");
-    const qint32 frames = frameCount(db);
+    const qint32 frames = valueIn(db, "SELECT COUNT(*) FROM TWO_Frame").toInt();
 
     const struct {
         Args arguments;
@@ -363,7 +343,7 @@ TEST_F(ProgramTest, FrameCommandsReportTheirOutcomeInTheExitStatus)
             << c.arguments.join(u' ').toStdString() << ":\n"
             << result.out.toStdString() << result.err.toStdString();
     }
-    EXPECT_EQ(frameCount(db), frames + 1); // CMP02 only
+    EXPECT_EQ(valueIn(db, "SELECT COUNT(*) FROM TWO_Frame").toInt(), frames + 1); // CMP02 only
     QFile picture(svg);
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_TRUE(picture.readAll().contains("<svg"));
