@@ -37,17 +37,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << "build the korvel program first";
+        ASSERT_TRUE(QFileInfo(m_program).isExecutable()) << "build the korvel program first";
         QDir().mkpath(path("run"));
         QFile::setPermissions(path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    static QString programPath()
-    {
-        const QString configured = qEnvironmentVariable("KORVEL_PROGRAM");
-        return !configured.isEmpty()
-                   ? configured
-                   : QCoreApplication::applicationDirPath() + QStringLiteral("/../host/korvel");
     }
 
     QString path(const QString& name) const { return m_home.filePath(name); }
@@ -67,7 +59,7 @@ protected:
         environment.insert("USER", "tester");
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(programPath(), arguments);
+        process.start(m_program, arguments);
         ProgramRun result;
         if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
             result.exitCode = process.exitCode();
@@ -87,6 +79,8 @@ protected:
     }
 
     QTemporaryDir m_home;
+    const QString m_program =
+        qEnvironmentVariable("KORVEL_PROGRAM", QCoreApplication::applicationDirPath() + "/../host/korvel");
 };
 
 // Runs one statement on an SQLite file: the first value of its first row (-1 without one).
@@ -119,18 +113,6 @@ void writeFile(const QString& name, const QByteArray& bytes)
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-}
-
-// postgresql://USER:PASSWORD@HOST:PORT/DATABASE on the test server, as its user.
-QString postgresAddress(const QString& database)
-{
-    QHash<QString, QString> settings;
-    for (const QString& pair : qEnvironmentVariable("KORVEL_TEST_PG").split(u' ', Qt::SkipEmptyParts))
-        settings.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
-    const QString password = settings.value("password");
-    return QStringLiteral("postgresql://%1%2@%3:%4/%5")
-        .arg(settings.value("user", "postgres"), password.isEmpty() ? QString() : u':' + password,
-             settings.value("host", "127.0.0.1"), settings.value("port", "5432"), database);
 }
 
 // Without any display the administrative options run, --help and --screenshot on the offscreen
@@ -269,7 +251,10 @@ TEST_F(ProgramTest, RunsOnPostgreSQL)
 {
     KORVEL_SKIP_UNLESS_AVAILABLE(TestDatabase::Kind::PostgreSQL);
     TestDatabase db(TestDatabase::Kind::PostgreSQL, false);
-    const QString address = postgresAddress(db.database().databaseName());
+    const QSqlDatabase test = db.database(); // postgresql://USER[:PASSWORD]@HOST:PORT/DATABASE
+    const QString address = QStringLiteral("postgresql://%1%2@%3:%4/%5")
+                                .arg(test.userName(), test.password().isEmpty() ? "" : ':' + test.password(),
+                                     test.hostName(), QString::number(test.port()), test.databaseName());
     ProgramRun result = run({"--db", address, "--check-db"});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     result = run({"--db", address, "--init-db"});
@@ -317,7 +302,7 @@ TEST_F(ProgramTest, FrameCommandsReportTheirOutcomeInTheExitStatus)
         {{"list"}, 0, "CMP01\tCustomer complaint"},
         {{"--user", QString(40, u'u'), "list"}, 0, "CMP01"}, // the longest staff ID
         {{"show", "CMP01"}, 0, "Customer complaint"},
-        {{"check", "CMP01"}, 0, "CMP01"},
+        {{"check", "CMP01", "REP01", "BIL01"}, 0, "BIL01"}, // the demo flows have no errors
         {{"check", "BAD1"}, 1, "Lonely step (Z1)"},
         {{"check", "BAD1", "CMP01"}, 1, "Lonely step (Z1)"}, // an error in any frame checked counts
         {{"check", "--json"}, 1, "\"severity\": \"error\""},
