@@ -14,7 +14,13 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace korvel {
 namespace {
@@ -26,8 +32,11 @@ struct ProgramRun {
     QString out;
     QString err;
 
-    // The lines korvel itself wrote on standard error (Qt's own warnings left aside).
-    QStringList ownErrorLines() const { return err.split(u'\n').filter(QRegularExpression("^korvel:")); }
+    // The lines korvel itself wrote on standard error (Qt's own warnings and korvel's left aside).
+    QStringList ownErrorLines() const
+    {
+        return err.split(u'\n').filter(QRegularExpression("^korvel: (?!warning:)"));
+    }
 };
 
 // Runs the korvel program of this build (KORVEL_PROGRAM overrides) with a home folder of the test's own.
@@ -44,7 +53,7 @@ protected:
     QString path(const QString& name) const { return m_home.filePath(name); }
 
     // `headless`: as on a machine without a display, with no platform chosen either.
-    ProgramRun run(const Args& arguments, bool headless = false, int timeoutMs = 180000) const
+    QProcessEnvironment environment(bool headless = false) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -56,8 +65,20 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", path("run"));
         environment.insert("HOME", m_home.path());
         environment.insert("USER", "tester");
+        return environment;
+    }
+
+    // `fileSizeLimit` (bytes, -1: none) makes a write past it fail as on a full disk.
+    ProgramRun run(const Args& arguments, bool headless = false, int timeoutMs = 180000,
+                   rlim_t fileSizeLimit = RLIM_INFINITY) const
+    {
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(environment(headless));
+        process.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, SIG_IGN); // write() then fails with EFBIG
+        });
         process.start(m_program, arguments);
         ProgramRun result;
         if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
@@ -156,6 +177,7 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
     writeFile(path("truncated.sqlite"), korvelBytes.left(korvelBytes.size() / 2));
     writeFile(path("random.sqlite"), noise);
+    writeFile(path("byte.sqlite"), "x");
     writeFile(path("readonly.sqlite"), korvelBytes);
     ASSERT_TRUE(QFile::setPermissions(path("readonly.sqlite"), QFile::ReadOwner | QFile::ReadGroup));
     valueIn(path("foreign.sqlite"), "CREATE TABLE Customers (Name TEXT)");
@@ -173,6 +195,7 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
         {shown(path("missing/korvel.sqlite")), "does not exist", path("missing/korvel.sqlite")},
         {shown(path("folder.sqlite")), "not a file", path("folder.sqlite")},
         {shown(path("random.sqlite")), "not a database", path("random.sqlite")},
+        {{"--db", path("byte.sqlite"), "--init-db"}, "not a database", path("byte.sqlite")},
         {checked(path("truncated.sqlite")), "malformed", path("truncated.sqlite")},
         {shown(path("foreign.sqlite")), "--init-db", path("foreign.sqlite")},
         {{"--db", path("readonly.sqlite")}, "read-only", path("readonly.sqlite")},
@@ -316,6 +339,117 @@ TEST_F(ProgramTest, FrameCommandsReportTheirOutcomeInTheExitStatus)
     EXPECT_TRUE(picture.readAll().contains("<svg"));
     EXPECT_EQ(run({"--db", path("none.sqlite"), "list"}).exitCode, 1);
     EXPECT_FALSE(QFile::exists(path("none.sqlite")));
+}
+
+// Output files are replaced whole and only when regular: a write that fails (past the file size limit,
+// as on a full disk) says why and leaves the old file and no other; a pipe, folder or read-only file
+// is refused.
+TEST_F(ProgramTest, OutputFilesAreReplacedWholeOrNotAtAll)
+{
+    const QString db = initialised("files.sqlite"), out = path("out");
+    ASSERT_TRUE(QDir().mkpath(out + "/folder.svg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(out + "/pipe.json").constData(), 0644), 0);
+    for (const char* name : {"frames.json", "flow.svg", "flow.png", "flow.pdf", "readonly.pdf"})
+        writeFile(out + '/' + name, QByteArray("old ") + name);
+    ASSERT_TRUE(QFile::setPermissions(out + "/readonly.pdf", QFile::ReadOwner | QFile::ReadGroup));
+    const Args exportAll{"export", "CMP01", "REP01", "BIL01"}, render{"render", "CMP01"};
+    const struct {
+        Args command;
+        const char* file;
+        rlim_t limit;
+        const char* error;
+    } cases[] = {
+        {exportAll, "frames.json", 0, "File too large"}, {exportAll, "frames.json", 4096, "File too large"},
+        {render, "flow.svg", 0, "File too large"},       {render, "flow.svg", 4096, "File too large"},
+        {render, "flow.png", 0, "File too large"},       {render, "flow.png", 4096, "File too large"},
+        {render, "flow.pdf", 0, "File too large"},       {render, "flow.pdf", 4096, "File too large"},
+        {exportAll, "pipe.json", RLIM_INFINITY, "not a regular file"},
+        {render, "folder.svg", RLIM_INFINITY, "is a folder"},
+        {render, "readonly.pdf", RLIM_INFINITY, "is read-only"},
+    };
+    const auto before = filesUnder(out);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.file).arg(c.limit).toStdString());
+        const ProgramRun result = run(Args{"--db", db} + c.command + Args{"-o", out + '/' + c.file}, false, 60000,
+                                      c.limit);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains("cannot be written: ") && result.err.contains(c.error))
+            << result.err.toStdString();
+        EXPECT_TRUE(filesUnder(out) == before) << "a file was changed or left behind";
+    }
+    // Whole: replaced, keeping the permission bits; through a link, the file it names.
+    ASSERT_TRUE(QFile::setPermissions(out + "/frames.json", QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::link(out + "/flow.svg", out + "/link.svg"));
+    EXPECT_EQ(run(Args{"--db", db} + exportAll + Args{"-o", out + "/frames.json"}).exitCode, 0);
+    EXPECT_EQ(run(Args{"--db", db} + render + Args{"-o", out + "/link.svg"}).exitCode, 0);
+    const auto after = filesUnder(out);
+    EXPECT_TRUE(after.value(out + "/frames.json").first.startsWith('{') &&
+                after.value(out + "/flow.svg").first.contains("<svg") && QFileInfo(out + "/link.svg").isSymLink());
+    EXPECT_TRUE((QFile::permissions(out + "/frames.json") & 0x7077) == (QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// A write interrupted by a kill leaves a journal: a read-only command rolls it back when it may write
+// the file, and otherwise says how to recover, as --check-db does, without calling the database damaged.
+TEST_F(ProgramTest, AnInterruptedWriteIsRolledBackOrExplained)
+{
+    const QString db = initialised("journal.sqlite");
+    const QStringList copies{path("hot.sqlite"), path("readonly.sqlite"), path("checked.sqlite")};
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        writer.setDatabaseName(db);
+        // A small cache spills changed pages into the file, after writing the journal out whole.
+        ASSERT_TRUE(writer.open() && QSqlQuery(writer).exec("PRAGMA cache_size = 2") && writer.transaction());
+        ASSERT_TRUE(QSqlQuery(writer).exec("UPDATE TWO_Frame SET WorkOrderFrameName = 'Interrupted'") &&
+                    QSqlQuery(writer).exec("CREATE TABLE Filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                           "SELECT i + 1 FROM n WHERE i < 2000) SELECT randomblob(500) FROM n"));
+        for (const QString& copy : copies) // the journal copied while the transaction holds it
+            ASSERT_TRUE(QFile::copy(db, copy) && QFile::copy(db + "-journal", copy + "-journal"));
+        writer.rollback();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    ASSERT_TRUE(QFile::setPermissions(copies[1], QFile::ReadOwner | QFile::ReadGroup));
+    const struct {
+        Args arguments;
+        int exitCode;
+        const char* output;
+    } cases[] = {{{"--db", copies[0], "list"}, 0, "CMP01\tCustomer complaint"},
+                 {{"--db", copies[1], "list"}, 1, "interrupted"},
+                 {{"--db", copies[2], "--check-db"}, 1, "is not damaged"}};
+    for (const auto& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_TRUE((result.out + result.err).contains(c.output)) << result.out.toStdString() << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(copies[0] + "-journal"));
+    EXPECT_TRUE(QFile::exists(copies[1] + "-journal") && QFile::exists(copies[2] + "-journal"));
+}
+
+// A password in the address: a warning, and hidden from the argument list others can read.
+TEST_F(ProgramTest, APasswordOnTheCommandLineIsHiddenFromOtherUsers)
+{
+    // A server that takes the connection and never answers keeps korvel waiting.
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_TRUE(bind(server, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(server, 4) == 0 &&
+                getsockname(server, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setReadChannel(QProcess::StandardError);
+    process.start(m_program, {"--db", QStringLiteral("postgresql://someone:Secr3tPw@127.0.0.1:%1/korveldb")
+                                          .arg(ntohs(address.sin_port)), "list"});
+    QByteArray err;
+    while (!err.contains("PGPASSWORD") && process.waitForReadyRead(30000))
+        err += process.readAllStandardError();
+    QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(process.processId()));
+    const QByteArray shown = commandLine.open(QIODevice::ReadOnly) ? commandLine.readAll() : QByteArray();
+    process.kill();
+    process.waitForFinished();
+    close(server);
+    EXPECT_TRUE(err.contains("warning:")) << err.toStdString();
+    EXPECT_TRUE(shown.contains("someone:********@127.0.0.1") && !shown.contains("Secr3tPw")) << shown.toStdString();
 }
 
 } // namespace
