@@ -102,7 +102,8 @@ HostOptions::Outcome HostOptions::parse(const QStringList& arguments)
         QStringLiteral("The database to work on: an SQLite file (a path, or sqlite:PATH), a PostgreSQL "
                        "server (postgresql://user:password@host:port/database) or an ODBC data source "
                        "(odbc:DSN). Default: korvel.sqlite in the user's data folder, created with demo "
-                       "data when missing."),
+                       "data when missing. A PostgreSQL password is better given in PGPASSWORD or "
+                       "~/.pgpass than in the address, which other users can see."),
         QStringLiteral("database"));
     const QCommandLineOption userOption(
         QStringLiteral("user"),
