@@ -94,56 +94,22 @@ void HostOptions::hidePasswords(int argc, char** argv)
 HostOptions::Outcome HostOptions::parse(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Korvel: the work-order workflow designer.\n"
-                       "Opens the database, shows the designer and ends when the designer is closed."));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Shows this help and exits."));
-    const QCommandLineOption dbOption(
-        QStringLiteral("db"),
-        QStringLiteral("The database to work on: an SQLite file (a path, or sqlite:PATH), a PostgreSQL "
-                       "server (postgresql://user:password@host:port/database) or an ODBC data source "
-                       "(odbc:DSN). Default: korvel.sqlite in the user's data folder, created with demo "
-                       "data when missing. A PostgreSQL password is better given in PGPASSWORD or "
-                       "~/.pgpass than in the address, which other users can see."),
-        QStringLiteral("database"));
-    const QCommandLineOption userOption(
-        QStringLiteral("user"),
-        QStringLiteral("The logged-in staff ID: creator of new frames and owner of "
-                       "their edit locks, at most 40 characters. Default: the account name."),
-        QStringLiteral("staff-id"));
-    const QCommandLineOption initDbOption(
-        QStringLiteral("init-db"),
-        QStringLiteral("Creates the Korvel tables and the demo data in the database "
-                       "(tables already there are kept) and exits."));
-    const QCommandLineOption screenshotOption(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Renders the designer window into this PNG file "
-                       "and exits instead of showing it. Writes nothing "
-                       "to the database; a message of the designer is "
-                       "printed and fails the run."),
-        QStringLiteral("file"));
-    const QCommandLineOption logOption(
-        QStringLiteral("log"),
-        QStringLiteral("The log file. Default: korvel.log in the user's data folder. "
-                       "Every line is also written to standard error."),
-        QStringLiteral("file"));
-    const QCommandLineOption checkDbOption(
-        QStringLiteral("check-db"),
-        QStringLiteral("Checks the database without changing it and exits: SQLite's integrity check "
-                       "(a connection check on other databases) and the presence of the Korvel tables. "
-                       "Exit status 0 when sound."));
-    const QCommandLineOption unlockOption(
-        QStringLiteral("unlock"),
-        QStringLiteral("Breaks the edit lock on this frame, whoever holds it (e.g. left behind by a "
-                       "crash), logs who broke whose lock and exits."),
-        QStringLiteral("frame-id"));
+    parser.setApplicationDescription(LoadResString(2400) + u'\n' + LoadResString(2401));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, LoadResString(2402));
+    const QCommandLineOption dbOption(QStringLiteral("db"), LoadResString(2403), QStringLiteral("database"));
+    const QCommandLineOption userOption(QStringLiteral("user"), LoadResString(2404),
+                                        QStringLiteral("staff-id"));
+    const QCommandLineOption initDbOption(QStringLiteral("init-db"), LoadResString(2405));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"), LoadResString(2406),
+                                              QStringLiteral("file"));
+    const QCommandLineOption logOption(QStringLiteral("log"), LoadResString(2407), QStringLiteral("file"));
+    const QCommandLineOption checkDbOption(QStringLiteral("check-db"), LoadResString(2408));
+    const QCommandLineOption unlockOption(QStringLiteral("unlock"), LoadResString(2409),
+                                          QStringLiteral("frame-id"));
     const QCommandLineOption timeoutOption(
         QStringLiteral("db-timeout"),
-        QStringLiteral("The longest one statement may run on PostgreSQL, in seconds (1 to %1); a "
-                       "statement that takes longer fails. Default: %2.")
-            .arg(SessionSettings::kLongestStatementTimeout)
-            .arg(SessionSettings::kDefaultStatementTimeout),
+        FormatMessage(2410, {QString::number(SessionSettings::kLongestStatementTimeout),
+                             QString::number(SessionSettings::kDefaultStatementTimeout)}),
         QStringLiteral("seconds"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), LoadResString(1481));
     const QCommandLineOption outputOption({QStringLiteral("o"), QStringLiteral("output")}, LoadResString(1482),
@@ -153,16 +119,12 @@ HostOptions::Outcome HostOptions::parse(const QStringList& arguments)
     const QCommandLineOption replaceOption(QStringLiteral("replace"), LoadResString(2032));
     const QCommandLineOption compareOption(QStringLiteral("compare"), LoadResString(2070), QStringLiteral("version"));
     const QCommandLineOption walkOption(QStringLiteral("walk"), LoadResString(2152));
-    const QCommandLineOption deletedOption(QStringLiteral("deleted"),
-                                           QStringLiteral("history: list the deleted work orders."));
-    const QCommandLineOption keepOption(
-        QStringLiteral("keep"), QStringLiteral("prune: the versions to keep of each work order, at least 1."),
-        QStringLiteral("N"));
+    const QCommandLineOption deletedOption(QStringLiteral("deleted"), LoadResString(2411));
+    const QCommandLineOption keepOption(QStringLiteral("keep"), LoadResString(2412), QStringLiteral("N"));
     parser.addOptions({helpOption, dbOption, userOption, initDbOption, screenshotOption, logOption,
                        checkDbOption, unlockOption, timeoutOption, jsonOption, outputOption, asOption,
                        replaceOption, scaleOption, compareOption, walkOption, deletedOption, keepOption});
-    parser.addPositionalArgument(QStringLiteral("command"), LoadResString(1485),
-                                 QStringLiteral("[command [arguments]]"));
+    parser.addPositionalArgument(QStringLiteral("command"), LoadResString(1485), LoadResString(2420));
     const auto fullHelp = [&] { return parser.helpText() + u'\n' + FlowCommandsSummary(); };
 
     if (!parser.parse(arguments)) {
@@ -219,7 +181,7 @@ HostOptions::Outcome HostOptions::parse(const QStringList& arguments)
         bool ok = false;
         keep = parser.value(keepOption).trimmed().toInt(&ok);
         if (!ok || keep < 1)
-            return refuse(QStringLiteral("prune --keep needs a whole number of versions, at least 1"));
+            return refuse(LoadResString(2421));
     }
     if (parser.isSet(scaleOption)) {
         bool ok = false;
@@ -240,37 +202,32 @@ HostOptions::Outcome HostOptions::parse(const QStringList& arguments)
     const bool userGiven = parser.isSet(userOption);
     user = userGiven ? parser.value(userOption).trimmed() : accountName();
     if (user.isEmpty())
-        return refuse(QStringLiteral("--user needs a staff ID (it is empty or only blanks)"));
+        return refuse(LoadResString(2422));
     if (user.toUcs4().size() > kLongestId)
-        return refuse(userGiven ? QStringLiteral("--user: the staff ID has %1 characters; at most %2 fit")
-                                      .arg(user.toUcs4().size())
-                                      .arg(kLongestId)
-                                : QStringLiteral("the account name %1 is longer than the %2 characters a "
-                                                 "staff ID may have; name the staff ID with --user")
-                                      .arg(user)
-                                      .arg(kLongestId));
+        return refuse(userGiven ? FormatMessage(2423, {QString::number(user.toUcs4().size()),
+                                                       QString::number(kLongestId)})
+                                : FormatMessage(2424, {user, QString::number(kLongestId)}));
     initDatabase = parser.isSet(initDbOption);
     screenshot = parser.value(screenshotOption);
     logFile = parser.value(logOption);
     checkDatabase = parser.isSet(checkDbOption);
     unlockFrame = parser.value(unlockOption).trimmed();
     if (parser.isSet(screenshotOption) && screenshot.isEmpty())
-        return refuse(QStringLiteral("--screenshot needs a file name"));
+        return refuse(LoadResString(2425));
     if (parser.isSet(unlockOption) && (unlockFrame.isEmpty() || unlockFrame.toUcs4().size() > kLongestId))
-        return refuse(QStringLiteral("--unlock needs a frame ID of 1 to %1 characters").arg(kLongestId));
+        return refuse(FormatMessage(2426, {QString::number(kLongestId)}));
     if (parser.isSet(timeoutOption)) {
         bool ok = false;
         statementTimeout = parser.value(timeoutOption).trimmed().toInt(&ok);
         if (!ok || statementTimeout < 1 || statementTimeout > SessionSettings::kLongestStatementTimeout)
-            return refuse(QStringLiteral("--db-timeout needs a whole number of seconds from 1 to %1")
-                              .arg(SessionSettings::kLongestStatementTimeout));
+            return refuse(FormatMessage(2427, {QString::number(SessionSettings::kLongestStatementTimeout)}));
     }
     const int commands = int(initDatabase) + int(checkDatabase) + int(parser.isSet(unlockOption)) +
                          int(parser.isSet(screenshotOption)) + int(!command.isEmpty());
     if (commands > 1 && !command.isEmpty())
         return refuse(FormatMessage(1488, {command}));
     if (commands > 1)
-        return refuse(QStringLiteral("--init-db, --check-db, --unlock and --screenshot cannot be combined"));
+        return refuse(LoadResString(2428));
     return Outcome::Run;
 }
 
