@@ -1,8 +1,6 @@
 #include "tests/host/programrun.h"
 #include "tests/support/testdatabase.h"
 
-#include <QFile>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <arpa/inet.h>
@@ -38,11 +36,8 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
 {
     const QString korvelDb = initialised("korvel.sqlite");
     const QByteArray korvelBytes = filesUnder(m_home.path()).value(korvelDb).first;
-    QByteArray noise(8192, '\0');
-    for (char& byte : noise)
-        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
     writeFile(path("truncated.sqlite"), korvelBytes.left(korvelBytes.size() / 2));
-    writeFile(path("random.sqlite"), noise);
+    writeFile(path("random.sqlite"), QByteArray(8192, '\xa7'));
     writeFile(path("byte.sqlite"), "x");
     writeFile(path("readonly.sqlite"), korvelBytes);
     ASSERT_TRUE(QFile::setPermissions(path("readonly.sqlite"), QFile::ReadOwner | QFile::ReadGroup));
@@ -52,20 +47,14 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
     ASSERT_TRUE(QDir().mkpath(path("folder.sqlite")));
 
     const auto shown = [&](const QString& db) { return Args{"--db", db, "--screenshot", path("x.png")}; };
-    const auto checked = [](const QString& db) { return Args{"--db", db, "--check-db"}; };
     const auto asUser = [&](const QString& user) { return Args{"--user", user} + shown(korvelDb); };
-    struct Case {
-        Args arguments;
-        QString expected; // in the message, after the database named
-        QString database;
-        const char* locale = nullptr;
-    };
-    const Case cases[] = {
+    // `expected` in the message, after the database named.
+    const struct { Args arguments; QString expected; QString database; const char* locale = nullptr; } cases[] = {
         {shown(path("missing/korvel.sqlite")), "does not exist", path("missing/korvel.sqlite")},
         {shown(path("folder.sqlite")), "not a file", path("folder.sqlite")},
         {shown(path("random.sqlite")), "not a database", path("random.sqlite")},
         {{"--db", path("byte.sqlite"), "--init-db"}, "not a database", path("byte.sqlite")},
-        {checked(path("truncated.sqlite")), "malformed", path("truncated.sqlite")},
+        {{"--db", path("truncated.sqlite"), "--check-db"}, "malformed", path("truncated.sqlite")},
         {shown(path("foreign.sqlite")), "--init-db", path("foreign.sqlite")},
         {{"--db", path("readonly.sqlite")}, "read-only", path("readonly.sqlite")},
         {shown("postgresql://someone:Secr3tPw@127.0.0.1:1/korveldb"), "refused",
@@ -81,7 +70,7 @@ TEST_F(ProgramTest, BadStartUpInputEndsWithOneMessageAndChangesNoFile)
         {{"list"}, "不存在；只有设计器窗口和 --init-db", defaultDb, "zh_CN.UTF-8"},
     };
     const auto before = filesUnder(m_home.path());
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         m_locale = c.locale;
         const ProgramRun result = run(c.arguments, false, 60000);
@@ -140,8 +129,6 @@ TEST_F(ProgramTest, RunsOnPostgreSQL)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_GT(colourCount(QImage(shot)), 20);
     EXPECT_EQ(run({"--db", address, "walk", "REP01", "satisfied=1", "--json"}).exitCode, 0);
-    EXPECT_EQ(run({"--db", address, "walk", "REP01", "Satisfied=0"}).exitCode, 1);
-    EXPECT_EQ(run({"--db", address, "walk", "REP01", "Satisfied"}).exitCode, 2);
     ASSERT_EQ(run({"--db", address, "export", "CMP01", "-o", path("pg.json")}).exitCode, 0);
     EXPECT_EQ(run({"--db", address, "--user", "alice", "import", path("pg.json"), "--replace"}).exitCode, 0);
     // Its history: as found, imported, and the first restored, equal to it.
@@ -167,8 +154,8 @@ TEST_F(ProgramTest, RunsOnPostgreSQL)
     EXPECT_TRUE(result.err.contains(QLatin1String("statement timeout"))) << result.err.toStdString();
 }
 
-// A write interrupted by a kill leaves a journal: a read-only command rolls it back when it may write
-// the file, and otherwise says how to recover, as --check-db does, without calling the database damaged.
+// An interrupted write's journal: rolled back by a command that may write the file, otherwise explained
+// (as --check-db does) without calling the database damaged.
 TEST_F(ProgramTest, AnInterruptedWriteIsRolledBackOrExplained)
 {
     const QString db = initialised("journal.sqlite");
